@@ -1,0 +1,31 @@
+// Cutting a reply text into records ("REC:" ... "RECorDEnD") and records into fields at RS.
+#pragma once
+
+#include "protocol/records.h"
+#include "runtime/text.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kalmo {
+
+inline constexpr char16_t kFieldSeparator = u'\x1E';
+inline constexpr WideView kRecordOpener = u"REC:";
+inline constexpr WideView kRecordCloser = u"RECorDEnD";
+
+// The next record text at or after position, as a view into reply; position moves past the record.
+// None when no complete record follows (the position then stays).
+std::optional<WideView> ExtractRecordText(WideView reply, uint32_t& position);
+
+// Every record text of the reply, in order, as views into it.
+std::vector<WideView> CollectRecordTexts(WideView reply);
+
+AppRecord ParseAppRecord(WideView record);
+IssueRecord ParseIssueRecord(WideView record);
+
+// Replace one list of the store with the records of an accepted reply.
+void ReplaceApps(RecordStore& store, WideView reply);
+void ReplaceIssues(RecordStore& store, WideView reply);
+
+} // namespace kalmo
