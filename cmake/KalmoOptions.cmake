@@ -7,8 +7,9 @@ target_compile_options(kalmo_options INTERFACE -Wall -Wextra)
 if(WIN32)
   target_compile_definitions(kalmo_options INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601
                                                      NOMINMAX WIN32_LEAN_AND_MEAN)
-  # Static runtime: the executables must need no MinGW DLLs under Wine or on Windows.
-  target_link_options(kalmo_options INTERFACE -static -municode)
+  # Static runtime: the executables must need no MinGW DLLs under Wine or on Windows. Programs with a
+  # wide entry point add -municode themselves; the test runners keep GoogleTest's main.
+  target_link_options(kalmo_options INTERFACE -static)
 endif()
 
 if(KALMO_SANITIZE)
