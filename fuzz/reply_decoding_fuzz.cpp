@@ -1,5 +1,6 @@
 // Any bytes as a reply: decoding must stay inside the reply and give the same records as a plain
-// decoder built from the text operations alone (FindText, CopyRange, NextToken, TextToInt, TrimSpaces).
+// decoder built from the text operations alone (FindText, CopyRange, NextToken, TextToInt, TrimSpaces),
+// and decoding the bytes record by record must give the same records as converting them whole first.
 #include "protocol/reply_decoding.h"
 
 #include <cstdio>
@@ -128,6 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const AppRecord app = PlainApp(plain[i]);
         Check(store.apps[i].id == app.id && store.apps[i].name == app.name, "application differs");
         Check(SameIssue(store.issues[i], PlainIssue(plain[i])), "issue differs");
+    }
+
+    // Decoding the bytes record by record gives exactly the records of the converted whole text.
+    RecordStore fromBytes;
+    ReplaceAppsFromUtf8(fromBytes, std::string_view(reinterpret_cast<const char*>(data), size));
+    ReplaceIssuesFromUtf8(fromBytes, std::string_view(reinterpret_cast<const char*>(data), size));
+    Check(fromBytes.apps.size() == store.apps.size() && fromBytes.issues.size() == store.issues.size(),
+          "record count differs when decoding from bytes");
+    for (size_t i = 0; i < store.apps.size(); ++i) {
+        Check(fromBytes.apps[i].id == store.apps[i].id && fromBytes.apps[i].name == store.apps[i].name,
+              "application differs when decoding from bytes");
+        Check(SameIssue(fromBytes.issues[i], store.issues[i]), "issue differs when decoding from bytes");
     }
     return 0;
 }

@@ -39,4 +39,4 @@ struct RecordStore {
     std::vector<IssueRecord> issues;
 };
 
-} // namespace kalmo
+}  // namespace kalmo

@@ -82,6 +82,34 @@ uint8_t ToByte(TextArg field) {
     return static_cast<uint8_t>(TextToInt(field));
 }
 
+// The bytes between the next "REC:" at or after position and its "RECorDEnD"; position moves past the
+// closer. The markers are ASCII and a UTF-8 sequence never takes an ASCII byte, so these are the bytes of
+// the record that ExtractRecordText finds in the converted text, with the unit before the closer.
+std::optional<std::string_view> NextRecordBytes(std::string_view reply, size_t& position) {
+    const size_t opener = reply.find(kRecordOpenerBytes, position);
+    if (opener == std::string_view::npos) return std::nullopt;
+    const size_t body = opener + kRecordOpenerBytes.size();
+    const size_t closer = reply.find(kRecordCloserBytes, body);
+    if (closer == std::string_view::npos) return std::nullopt;
+    position = closer + kRecordCloserBytes.size();
+    return reply.substr(body, closer - body);
+}
+
+// The record text of a record's bytes: converted, then its last unit (the RS after the last field) dropped.
+WideText RecordTextFromUtf8(std::string_view bytes) {
+    WideText text = Utf8ToWide(bytes);
+    if (text.size() > 1)
+        text.pop_back();
+    else
+        text.clear();
+    return text;
+}
+
+// The reply text ends at its first zero byte, as Utf8ToWide reads it.
+std::string_view UpToZero(std::string_view reply) {
+    return reply.substr(0, reply.find('\0'));
+}
+
 }  // namespace
 
 std::optional<WideView> ExtractRecordText(WideView reply, uint32_t& position) {
@@ -155,6 +183,27 @@ void ReplaceIssues(RecordStore& store, WideView reply) {
     uint32_t position = 0;
     while (const auto record = ExtractRecordText(reply, position))
         store.issues.push_back(ParseIssueRecord(*record));
+}
+
+void ReplaceAppsFromUtf8(RecordStore& store, std::string_view reply) {
+    reply = UpToZero(reply);
+    store.apps.clear();
+    size_t position = 0;
+    while (const auto record = NextRecordBytes(reply, position))
+        store.apps.push_back(ParseAppRecord(RecordTextFromUtf8(*record)));
+}
+
+void ReplaceIssuesFromUtf8(RecordStore& store, std::string_view reply) {
+    reply = UpToZero(reply);
+    size_t closers = 0;
+    for (size_t at = reply.find(kRecordCloserBytes); at != std::string_view::npos;
+         at = reply.find(kRecordCloserBytes, at + kRecordCloserBytes.size()))
+        ++closers;
+    store.issues.clear();
+    store.issues.reserve(closers);
+    size_t position = 0;
+    while (const auto record = NextRecordBytes(reply, position))
+        store.issues.push_back(ParseIssueRecord(RecordTextFromUtf8(*record)));
 }
 
 }  // namespace kalmo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kalmo {
@@ -13,6 +14,9 @@ namespace kalmo {
 inline constexpr char16_t kFieldSeparator = u'\x1E';
 inline constexpr WideView kRecordOpener = u"REC:";
 inline constexpr WideView kRecordCloser = u"RECorDEnD";
+// The same markers in the reply's bytes; all ASCII, so a UTF-8 sequence never holds them.
+inline constexpr std::string_view kRecordOpenerBytes = "REC:";
+inline constexpr std::string_view kRecordCloserBytes = "RECorDEnD";
 
 // The next record text at or after position, as a view into reply; position moves past the record.
 // None when no complete record follows (the position then stays).
@@ -28,4 +32,9 @@ IssueRecord ParseIssueRecord(WideView record);
 void ReplaceApps(RecordStore& store, WideView reply);
 void ReplaceIssues(RecordStore& store, WideView reply);
 
-} // namespace kalmo
+// The same from the reply's UTF-8 bytes, converted one record at a time: the records are exactly those
+// of ReplaceApps and ReplaceIssues on Utf8ToWide(reply), without the whole text in memory.
+void ReplaceAppsFromUtf8(RecordStore& store, std::string_view reply);
+void ReplaceIssuesFromUtf8(RecordStore& store, std::string_view reply);
+
+}  // namespace kalmo

@@ -39,4 +39,4 @@ std::optional<std::vector<std::byte>> DecodeHexLine(WideView line);
 WideText UnscrambleLine(WideView line);
 WideText DecodePasswordLine(WideView line);
 
-} // namespace kalmo
+}  // namespace kalmo

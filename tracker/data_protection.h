@@ -12,4 +12,4 @@ std::optional<std::vector<std::byte>> ProtectBytes(std::span<const std::byte> cl
 // None when the bytes are damaged or were protected for someone else.
 std::optional<std::vector<std::byte>> UnprotectBytes(std::span<const std::byte> protectedBytes);
 
-} // namespace kalmo
+}  // namespace kalmo

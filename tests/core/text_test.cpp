@@ -13,9 +13,15 @@ TEST(CompareText, OrdersByLengthAndTellsEqualFromDifferent) {
         int32_t expected;
     };
     const Case cases[] = {
-        {std::nullopt, u"a", -333}, {u"a", std::nullopt, -333}, {std::nullopt, std::nullopt, -333},
-        {u"", u"", 0},              {u"abc", u"abd", 2},        {u"abcd", u"abc", 1},
-        {u"", u"a", -1},            {u"a", u"", 1},             {u"zz", u"aaa", -1},
+        {std::nullopt, u"a", -333},
+        {u"a", std::nullopt, -333},
+        {std::nullopt, std::nullopt, -333},
+        {u"", u"", 0},
+        {u"abc", u"abd", 2},
+        {u"abcd", u"abc", 1},
+        {u"", u"a", -1},
+        {u"a", u"", 1},
+        {u"zz", u"aaa", -1},
         {u"same", u"same", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CompareText(c.first, c.second), c.expected);
@@ -116,7 +122,8 @@ TEST(FindText, FindsEveryOccurrenceAfterAFailedPartialMatch) {
     };
     for (const auto& c : cases) {
         uint32_t pos = 0;
-        EXPECT_NE(FindText(c.text, c.pattern, true, pos), kNotFound) << std::string(c.text.begin(), c.text.end());
+        EXPECT_NE(FindText(c.text, c.pattern, true, pos), kNotFound)
+            << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(pos, c.end);
     }
 }
@@ -184,9 +191,19 @@ TEST(Numbers, TextToIntAcceptsOnlySignAndDigits) {
         TextArg text;
         int32_t value;
     } cases[] = {
-        {u"-12", -12}, {u"007", 7}, {u"+5", 0},    {u" 5", 0},         {u"5 ", 0},
-        {u"1a", 0},    {u"-", 0},   {u"", 0},      {std::nullopt, 0},  {u"--1", 0},
-        {u"80", 80},   {u"2147483647", INT32_MAX}, {u"-2147483648", INT32_MIN},
+        {u"-12", -12},
+        {u"007", 7},
+        {u"+5", 0},
+        {u" 5", 0},
+        {u"5 ", 0},
+        {u"1a", 0},
+        {u"-", 0},
+        {u"", 0},
+        {std::nullopt, 0},
+        {u"--1", 0},
+        {u"80", 80},
+        {u"2147483647", INT32_MAX},
+        {u"-2147483648", INT32_MIN},
         {u"4294967297", 1},  // 32-bit arithmetic wraps
         {u"\uff11", 0},      // only ASCII digits count
     };
@@ -203,10 +220,10 @@ TEST(Utf8ToWide, ConvertsAndReplacesBrokenSequences) {
         {"\xF0\x9F\x98\x80!", u"\U0001F600!"},
         {std::string_view("ab\0cd", 5), u"ab"},  // text ends at the first zero byte
         {"a\xFFz", u"a\uFFFDz"},
-        {"a\xC3", u"a\uFFFD"},                 // cut off at the end
-        {"\xE2\x82z", u"\uFFFDz"},             // cut off before an ASCII byte
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},         // overlong forms are refused
-        {"\xED\xA0\x80x", u"\uFFFDx"},         // an encoded surrogate
+        {"a\xC3", u"a\uFFFD"},          // cut off at the end
+        {"\xE2\x82z", u"\uFFFDz"},      // cut off before an ASCII byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong forms are refused
+        {"\xED\xA0\x80x", u"\uFFFDx"},  // an encoded surrogate
         {"", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8ToWide(c.bytes), c.wide);
