@@ -408,7 +408,9 @@ int RunDeleteIssue(const GlobalOptions& options, std::span<const WideText> argum
     if (outcome.message.empty()) return static_cast<int>(ExitCode::Done);
     std::string failed = "kalmo-cli: not deleted:";
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (!outcome.deleted[i]) failed += " " + std::to_string(ids[i]);
+        if (outcome.deleted[i]) continue;
+        failed += ' ';
+        failed += std::to_string(ids[i]);
     }
     Say(outcome.message, true);
     WriteStandardError(failed + "\n");

@@ -10,8 +10,6 @@ namespace {
 
 // Longest status, header or chunk-size line taken; a longer one is not HTTP from the tracker server.
 constexpr size_t kLineLimit = 16 * 1024;
-// Content-Length is trusted for reserving room only up to this size; beyond it the body grows as it comes.
-constexpr uint64_t kReserveLimit = 128ull * 1024 * 1024;
 // Hex digits of a chunk size and decimal digits of a length that fit 64 bits without overflow.
 constexpr size_t kChunkSizeDigits = 15;
 constexpr size_t kLengthDigits = 18;
@@ -134,7 +132,6 @@ void ReplyReader::TakeHeaderLine() {
     } else if (lengthKnown_) {
         framing_ = Framing::Length;
         remaining_ = length_;
-        if (kind_ == ReplyKind::Records) body_.reserve(static_cast<size_t>(std::min(length_, kReserveLimit)));
         if (remaining_ == 0) EndBody();
     }
 }
@@ -225,6 +222,7 @@ void ReplyReader::ScanRecords() {
                 return;
             }
             insideRecord_ = false;
+            completed_.emplace_back(recordStart_, closer);
             scan_ = closer + kRecordCloserBytes.size();
             continue;
         }
@@ -236,7 +234,8 @@ void ReplyReader::ScanRecords() {
         const std::string_view rest = body.substr(at);
         if (rest.starts_with(kRecordOpenerBytes)) {
             insideRecord_ = true;
-            scan_ = at + kRecordOpenerBytes.size();
+            recordStart_ = at + kRecordOpenerBytes.size();
+            scan_ = recordStart_;
             continue;
         }
         if (rest.starts_with(kStopMarker)) {
@@ -281,6 +280,12 @@ void ReplyReader::EndEarly() {
 // The body ended (framing, the server closing, a zero byte) before the reply was decided.
 void ReplyReader::EndBody() {
     Decide(kind_ == ReplyKind::Records ? ReplyOutcome::Cut : ReplyOutcome::Failed);
+}
+
+void ReplyReader::DropBefore(size_t offset) {
+    body_.erase(0, offset);
+    scan_ -= offset;
+    if (insideRecord_) recordStart_ -= offset;
 }
 
 void ReplyReader::Decide(ReplyOutcome outcome) {

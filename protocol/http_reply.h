@@ -3,10 +3,14 @@
 // markers in the body. No assumption is made about where one receive ends and the next begins.
 #pragma once
 
+#include "protocol/reply_decoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kalmo {
 
@@ -39,6 +43,18 @@ public:
     // stop marker. This is the reply text whose records are decoded.
     std::string_view body() const { return body_; }
 
+    // Records replies: hands the bytes of each record completed since the last call (between "REC:" and
+    // "RECorDEnD") to take, in order, then lets go of the body up to the end of the last of them, so that
+    // a reply can be decoded while it arrives without being held whole.
+    template <typename Take>
+    void TakeRecords(Take&& take) {
+        if (completed_.empty()) return;
+        for (const auto& [first, last] : completed_)
+            take(std::string_view(body_).substr(first, last - first));
+        DropBefore(completed_.back().second + kRecordCloserBytes.size());
+        completed_.clear();
+    }
+
 private:
     enum class Stage : uint8_t { StatusLine, Headers, Body };
     enum class Framing : uint8_t { UntilClose, Length, Chunked };
@@ -55,6 +71,7 @@ private:
     void EndEarly();
     void EndBody();
     void Decide(ReplyOutcome outcome);
+    void DropBefore(size_t offset);
 
     ReplyKind kind_;
     ReplyOutcome outcome_ = ReplyOutcome::Pending;
@@ -77,6 +94,9 @@ private:
     size_t scan_ = 0;
     // Between a "REC:" and its "RECorDEnD": markers there are record text.
     bool insideRecord_ = false;
+    size_t recordStart_ = 0;
+    // Records completed and not yet taken: the offsets of their first byte and of their closer.
+    std::vector<std::pair<size_t, size_t>> completed_;
 };
 
 }  // namespace kalmo

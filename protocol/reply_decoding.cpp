@@ -185,6 +185,14 @@ void ReplaceIssues(RecordStore& store, WideView reply) {
         store.issues.push_back(ParseIssueRecord(*record));
 }
 
+AppRecord ParseAppRecordFromUtf8(std::string_view recordBytes) {
+    return ParseAppRecord(RecordTextFromUtf8(recordBytes));
+}
+
+IssueRecord ParseIssueRecordFromUtf8(std::string_view recordBytes) {
+    return ParseIssueRecord(RecordTextFromUtf8(recordBytes));
+}
+
 void ReplaceAppsFromUtf8(RecordStore& store, std::string_view reply) {
     reply = UpToZero(reply);
     store.apps.clear();

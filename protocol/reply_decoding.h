@@ -28,6 +28,10 @@ std::vector<WideView> CollectRecordTexts(WideView reply);
 AppRecord ParseAppRecord(WideView record);
 IssueRecord ParseIssueRecord(WideView record);
 
+// A record from its bytes between "REC:" and "RECorDEnD", as the two above read its converted text.
+AppRecord ParseAppRecordFromUtf8(std::string_view recordBytes);
+IssueRecord ParseIssueRecordFromUtf8(std::string_view recordBytes);
+
 // Replace one list of the store with the records of an accepted reply.
 void ReplaceApps(RecordStore& store, WideView reply);
 void ReplaceIssues(RecordStore& store, WideView reply);

@@ -14,7 +14,9 @@ constexpr size_t kReceiveSize = 64 * 1024;
 
 // Sends the request on an open link and reads until the reply is decided: by its own bytes, by the
 // server closing, by a failed receive, or by receiveMs of silence. Closes the link.
-void Exchange(SocketLink& link, std::string_view request, ReplyReader& reader, const ExchangeLimits& limits) {
+template <typename AfterFeed>
+void Exchange(SocketLink& link, std::string_view request, ReplyReader& reader, const ExchangeLimits& limits,
+              AfterFeed&& afterFeed) {
     // A failed send decides nothing by itself: the server may have answered before it stopped reading.
     link.SendAll(request, limits.receiveMs);
     std::vector<char> buffer(kReceiveSize);
@@ -25,6 +27,7 @@ void Exchange(SocketLink& link, std::string_view request, ReplyReader& reader, c
             break;
         }
         reader.Feed(std::string_view(buffer.data(), received.count));
+        afterFeed();
     }
     link.Close();
 }
@@ -39,7 +42,19 @@ RequestStatus RequestRecords(RecordStore& store, const ServerAddress& server, bo
     if (request.empty() || !link.Open(server.host, server.port, limits.connectMs))
         return RequestStatus::RequestNoConnection;
     ReplyReader reader(ReplyKind::Records);
-    Exchange(link, request, reader, limits);
+    // Records are decoded as they arrive, into lists that replace the store's only if the reply is taken.
+    std::vector<AppRecord> apps;
+    std::vector<IssueRecord> issues;
+    const auto decode = [&] {
+        reader.TakeRecords([&](std::string_view record) {
+            if (wantApps)
+                apps.push_back(ParseAppRecordFromUtf8(record));
+            else
+                issues.push_back(ParseIssueRecordFromUtf8(record));
+        });
+    };
+    Exchange(link, request, reader, limits, decode);
+    decode();
 
     const ReplyOutcome outcome = reader.outcome();
     if (outcome == ReplyOutcome::PasswordRefused) return RequestStatus::RequestPasswordRefused;
@@ -47,9 +62,9 @@ RequestStatus RequestRecords(RecordStore& store, const ServerAddress& server, bo
         return RequestStatus::RequestBadReply;
     // A reply cut short still replaces the list with the whole records it brought.
     if (wantApps)
-        ReplaceAppsFromUtf8(store, reader.body());
+        store.apps = std::move(apps);
     else
-        ReplaceIssuesFromUtf8(store, reader.body());
+        store.issues = std::move(issues);
     return outcome == ReplyOutcome::Complete ? RequestStatus::RequestOk : RequestStatus::RequestIncomplete;
 }
 
@@ -58,7 +73,7 @@ bool RunStatement(WideView encodedStatement, const ServerAddress& server, const 
     SocketLink link;
     if (request.empty() || !link.Open(server.host, server.port, limits.connectMs)) return false;
     ReplyReader reader(ReplyKind::Statement);
-    Exchange(link, request, reader, limits);
+    Exchange(link, request, reader, limits, [] {});
     return reader.outcome() == ReplyOutcome::Succeeded;
 }
 
