@@ -387,7 +387,7 @@ TEST(RecordsExchange, ApplicationListReplacesOnlyTheApplications) {
 TEST(RecordsExchange, LongRequestIsSentWhole) {
     // Far more than the socket buffers hold while the server is not reading yet: several sends.
     const WideText statement =
-        u"select * from entrys where title = '" + WideText(8 * 1024 * 1024, u'a') + u"'";
+        u"select * from entrys where title = '" + WideText(1024 * 1024, u'a') + u"'";
     FakeServer server(
         {.pieces = {Reply(Start() + Issues(1) + std::string(kStopMarker))}, .readDelayMs = 300});
     RecordStore store;

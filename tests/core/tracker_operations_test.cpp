@@ -1,6 +1,7 @@
 #include "tracker/app_management.h"
 #include "tracker/export.h"
 #include "tracker/issue_deletion.h"
+#include "tracker/issue_listing.h"
 #include "tracker/issue_saving.h"
 #include "tracker/messages.h"
 
@@ -212,6 +213,35 @@ TEST_F(ExportFile, AFailedExportLeavesTheOldFileAndReportsIt) {
     EXPECT_FALSE(ExportIssues(Path(), RecordStore{}));
     EXPECT_EQ(Read(path_), "old");
     EXPECT_FALSE(ExportIssues((folder_ / "missing" / "x.csv").u16string(), RecordStore{}));
+}
+
+TEST(IssueListing, CellsCarryTheirTextsAndImages) {
+    IssueRecord issue = ExportedIssue();
+    struct Case {
+        IssueColumn column;
+        WideView text;
+        int32_t image;
+    };
+    const Case cases[] = {
+        {IssueColumn::Id, u"12", kRowIdImage},
+        {IssueColumn::Application, u"Web`shop", 1},
+        {IssueColumn::Title, u"a`b", kNoImage},
+        {IssueColumn::State, u"", 6},
+        {IssueColumn::Email, u"z\u00F6e@x.org", kNoImage},
+        {IssueColumn::Date, u"3-7-2015", kNoImage},
+    };
+    for (const Case& c : cases) {
+        const ListCell cell = IssueCell(issue, c.column);
+        EXPECT_EQ(cell.text, c.text) << static_cast<int>(c.column);
+        EXPECT_EQ(cell.image, c.image) << static_cast<int>(c.column);
+    }
+    // Values outside the ranges show as a bug and as acknowledged.
+    issue.type = 9;
+    issue.state = 7;
+    EXPECT_EQ(IssueCell(issue, IssueColumn::Application).image, 0);
+    EXPECT_EQ(IssueCell(issue, IssueColumn::State).image, 5);
+    EXPECT_EQ(RecordsTitle(0), u"Kalmo#@! Records Number : 0");
+    EXPECT_EQ(RecordsTitle(100000), u"Kalmo#@! Records Number : 100000");
 }
 
 }  // namespace
