@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace kalmo::cli {
 
@@ -269,32 +270,41 @@ int RunSignIn(const GlobalOptions& options, std::span<const WideText> arguments)
     return static_cast<int>(outcome.messages.empty() ? ExitCode::Done : ExitCode::FileFailed);
 }
 
-int RunAddApp(const GlobalOptions& options, std::span<const WideText> arguments) {
-    std::vector<WideText> plain;
+// Runs an application command of count names: run gets the names and the session, and says whether the
+// change was carried out and with which message it failed.
+template <typename Run>
+int RunAppCommand(const GlobalOptions& options, std::span<const WideText> arguments, size_t count,
+                  Run&& run) {
+    std::vector<WideText> names;
     int exitCode = 0;
-    if (!TakePlain(arguments, 1, plain, exitCode)) return exitCode;
+    if (!TakePlain(arguments, count, names, exitCode)) return exitCode;
     const std::optional<Session> session = StartSession(options);
     if (!session) return static_cast<int>(ExitCode::BadUsage);
-    return Outcome(AddApp(plain[0], session->Settings(), session->limits), kAddAppFailedMessage);
+    const auto [done, failureMessage] = run(names, *session);
+    return Outcome(done, failureMessage);
+}
+
+int RunAddApp(const GlobalOptions& options, std::span<const WideText> arguments) {
+    return RunAppCommand(
+        options, arguments, 1, [](const std::vector<WideText>& names, const Session& session) {
+            return std::pair{AddApp(names[0], session.Settings(), session.limits), kAddAppFailedMessage};
+        });
 }
 
 int RunDeleteApp(const GlobalOptions& options, std::span<const WideText> arguments) {
-    std::vector<WideText> plain;
-    int exitCode = 0;
-    if (!TakePlain(arguments, 1, plain, exitCode)) return exitCode;
-    const std::optional<Session> session = StartSession(options);
-    if (!session) return static_cast<int>(ExitCode::BadUsage);
-    return Outcome(DeleteApp(plain[0], session->Settings(), session->limits), kDeleteAppFailedMessage);
+    return RunAppCommand(options, arguments, 1,
+                         [](const std::vector<WideText>& names, const Session& session) {
+                             return std::pair{DeleteApp(names[0], session.Settings(), session.limits),
+                                              kDeleteAppFailedMessage};
+                         });
 }
 
 int RunRenameApp(const GlobalOptions& options, std::span<const WideText> arguments) {
-    std::vector<WideText> plain;
-    int exitCode = 0;
-    if (!TakePlain(arguments, 2, plain, exitCode)) return exitCode;
-    const std::optional<Session> session = StartSession(options);
-    if (!session) return static_cast<int>(ExitCode::BadUsage);
-    const RenameOutcome outcome = RenameApp(plain[0], plain[1], session->Settings(), session->limits);
-    return Outcome(outcome.message.empty(), outcome.message);
+    return RunAppCommand(
+        options, arguments, 2, [](const std::vector<WideText>& names, const Session& session) {
+            const RenameOutcome outcome = RenameApp(names[0], names[1], session.Settings(), session.limits);
+            return std::pair{outcome.message.empty(), outcome.message};
+        });
 }
 
 // The choices of a save from the given fields over the values they start from.
