@@ -1,0 +1,27 @@
+# Writes the ICON lines of the resource script from the icon folder: every file named NNN-name.ico
+# becomes icon resource NNN. kalmo_icon_resources(FOLDER OUTPUT ICONS_VAR) writes OUTPUT and sets
+# ICONS_VAR to the files used, so that the resource object can depend on them.
+function(kalmo_icon_resources folder output icons_var)
+  file(GLOB candidates CONFIGURE_DEPENDS "${folder}/[0-9][0-9][0-9]-*.ico")
+  list(SORT candidates)
+  set(lines "// Written by CMake from ${folder}; do not edit.\n")
+  set(used)
+  set(numbers)
+  foreach(icon IN LISTS candidates)
+    get_filename_component(name "${icon}" NAME)
+    string(SUBSTRING "${name}" 0 3 number)
+    if(number IN_LIST numbers)
+      message(WARNING "Icon ${name} repeats resource number ${number}; it is left out")
+      continue()
+    endif()
+    list(APPEND numbers ${number})
+    list(APPEND used "${icon}")
+    # windres reads a backslash as an escape: the path keeps forward slashes.
+    string(APPEND lines "${number} ICON \"${icon}\"\n")
+  endforeach()
+  if(NOT used)
+    message(WARNING "No icons NNN-name.ico in ${folder}: the program will show no pictures")
+  endif()
+  file(CONFIGURE OUTPUT "${output}" CONTENT "${lines}" @ONLY)
+  set(${icons_var} "${used}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,55 @@
+#include "ui/listing.h"
+
+#include "ui/apps_window.h"
+#include "ui/control_helpers.h"
+#include "ui/main_window.h"
+
+#include <commctrl.h>
+
+namespace kalmo::ui {
+namespace {
+
+void SelectLastItem(HWND combo) {
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+}
+
+}  // namespace
+
+void FillFilterBoxes(const RecordStore& store) {
+    ClearCombo(AppFilterBox);
+    ClearCombo(TypeFilterBox);
+    ClearCombo(StateFilterBox);
+
+    for (const AppRecord& app : store.apps) {
+        AddComboItem(AppFilterBox, app.name, kApplicationImage, kApplicationImage, 0);
+    }
+    AddComboItem(AppFilterBox, u"All", kAllImage, kAllImage, 0);
+    SelectLastItem(AppFilterBox);
+
+    for (int32_t type = 0; type < static_cast<int32_t>(kTypeNames.size()); ++type) {
+        AddComboItem(TypeFilterBox, kTypeNames[type], type, type, 0);
+    }
+    AddComboItem(TypeFilterBox, u"All", kAllImage, kAllImage, 0);
+    SelectLastItem(TypeFilterBox);
+
+    for (int32_t state = 0; state < static_cast<int32_t>(kStateNames.size()); ++state) {
+        const int32_t image = kFirstStateImage + state;
+        AddComboItem(StateFilterBox, kStateNames[state], image, image, 0);
+    }
+    AddComboItem(StateFilterBox, u"All", kAllImage, kAllImage, 0);
+    SelectLastItem(StateFilterBox);
+}
+
+void FillAppList(const RecordStore& store) {
+    SendMessageW(AppList, LVM_DELETEALLITEMS, 0, 0);
+    // Each row goes on top, so walking backwards leaves them in store order.
+    for (auto app = store.apps.rbegin(); app != store.apps.rend(); ++app) ListApp(*app, AppList);
+}
+
+void ListApp(const AppRecord& app, HWND list) {
+    const int32_t row = InsertListItem(list, 0, IntToText(app.id), kRowIdImage);
+    if (row != -1) SetListSubItem(list, row, 1, app.name, kApplicationImage);
+}
+
+}  // namespace kalmo::ui
