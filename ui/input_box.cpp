@@ -38,8 +38,11 @@ LRESULT CALLBACK InputBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
             }
             return 0;
         case WM_CLOSE:
-            ShowWindow(window, SW_HIDE);
+            // The activation goes back to the caller, not to the box's owner (the start screen), so that
+            // the caller takes the keyboard and the dialog keys again.
             EnableWindow(InputOwner, TRUE);
+            if (InputOwner != nullptr && GetActiveWindow() == window) SetActiveWindow(InputOwner);
+            ShowWindow(window, SW_HIDE);
             InputClosed = true;
             return 0;
         case WM_SHOWWINDOW:
@@ -52,6 +55,35 @@ LRESULT CALLBACK InputBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 }  // namespace
+
+void RunInputBox(HWND owner) {
+    // Without its window the box could never close: the run ends at once, as cancelled.
+    if (InputBox == nullptr) {
+        InputResult.reset();
+        return;
+    }
+    InputOwner = owner;
+    EnableWindow(owner, FALSE);
+    ShowWindow(InputBox, SW_SHOW);
+    InputClosed = false;
+    // The loop sleeps until a message arrives instead of polling, so an open box costs no processor
+    // time. A message sent from another thread is handled inside PeekMessageW and may close the box:
+    // the flag is tested again before every wait.
+    MSG message{};
+    while (!InputClosed) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The program is ending: the run ends as if cancelled and the main loop gets the quit.
+                SendMessageW(InputBox, WM_CLOSE, 0, 0);
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            DispatchProgramMessage(message);
+        } else if (!InputClosed) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+}
 
 void CreateInputBox() {
     InputBox =

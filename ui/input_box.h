@@ -23,4 +23,8 @@ inline HWND InputOwner = nullptr;
 
 void CreateInputBox();
 
+// Shows the box on top of owner, which stays disabled until the box closes, and returns then; the
+// answer is in InputResult. The edit keeps its text from the last run unless the caller sets it.
+void RunInputBox(HWND owner);
+
 }  // namespace kalmo::ui

@@ -1,7 +1,10 @@
 #include "ui/issue_editor.h"
 
+#include "tracker/issue_saving.h"
+#include "tracker/messages.h"
 #include "ui/control_helpers.h"
 #include "ui/listing.h"
+#include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/win_text.h"
 #include "ui/window_framework.h"
@@ -10,6 +13,14 @@
 
 namespace kalmo::ui {
 namespace {
+
+constexpr int kSaveCommand = 366;
+
+// The edits take no more than the statements keep.
+template <uint32_t limit>
+void LimitText(HWND edit) {
+    SendMessageW(edit, EM_LIMITTEXT, limit, 0);
+}
 
 constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kComboStyle = kFieldStyle | CBS_DROPDOWN;
@@ -26,11 +37,16 @@ const ControlLayout kControls[] = {
      &AttachImageListToCombo},
     {&EditorStateBox, 0, WC_COMBOBOXEXW, L"", kComboStyle, 75, 59, 179, 200, 350, &EditorPanel, true,
      &AttachImageListToCombo},
-    {&TitleEdit, 0, L"EDIT", L"", kFieldStyle, 75, 84, 243, 20, 351, &EditorPanel, true, nullptr},
-    {&DescriptionEdit, 0, L"EDIT", L"", kTextStyle, 75, 109, 243, 132, 352, &EditorPanel, true, nullptr},
-    {&InfoEdit, 0, L"EDIT", L"", kTextStyle, 75, 244, 243, 132, 353, &EditorPanel, true, nullptr},
-    {&EditorEmailEdit, 0, L"EDIT", L"", kFieldStyle, 75, 379, 243, 20, 354, &EditorPanel, true, nullptr},
-    {&EditorTagsEdit, 0, L"EDIT", L"", kFieldStyle, 75, 402, 243, 20, 355, &EditorPanel, true, nullptr},
+    {&TitleEdit, 0, L"EDIT", L"", kFieldStyle, 75, 84, 243, 20, 351, &EditorPanel, true,
+     &LimitText<kTitleLimit>},
+    {&DescriptionEdit, 0, L"EDIT", L"", kTextStyle, 75, 109, 243, 132, 352, &EditorPanel, true,
+     &LimitText<kDescriptionLimit>},
+    {&InfoEdit, 0, L"EDIT", L"", kTextStyle, 75, 244, 243, 132, 353, &EditorPanel, true,
+     &LimitText<kInfoLimit>},
+    {&EditorEmailEdit, 0, L"EDIT", L"", kFieldStyle, 75, 379, 243, 20, 354, &EditorPanel, true,
+     &LimitText<kEmailLimit>},
+    {&EditorTagsEdit, 0, L"EDIT", L"", kFieldStyle, 75, 402, 243, 20, 355, &EditorPanel, true,
+     &LimitText<kTagsLimit>},
     {&IssueDatePicker, 0, DATETIMEPICK_CLASSW, L"", kFieldStyle | DTS_SHORTDATEFORMAT, 75, 425, 179, 23, 356,
      &EditorPanel, true, nullptr},
     {&IssueTypeLabel, kLabelExStyle, L"STATIC", L"Issue type ", kLabelStyle, 3, 39, 70, 15, 357, &EditorPanel,
@@ -52,7 +68,7 @@ const ControlLayout kControls[] = {
     {&EditorTagsLabel, kLabelExStyle, L"STATIC", L"Tags", kLabelStyle, 3, 406, 30, 15, 365, &EditorPanel,
      true, nullptr},
     {&SaveButton, 0, L"BUTTON", L"Save", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 225, 477, 186,
-     44, 366, nullptr, true, [](HWND button) { SetButtonIcon(button, 217, 0, 0); }},
+     44, kSaveCommand, nullptr, true, [](HWND button) { SetButtonIcon(button, 217, 0, 0); }},
 };
 
 // An index past the items removes the choice, as Windows does (Wine would keep the earlier one).
@@ -100,14 +116,47 @@ void FillFormFromIssue(const IssueRecord& issue) {
     SetControlText(InfoEdit, issue.info);
     SetControlText(EditorEmailEdit, issue.email);
     SetControlText(EditorTagsEdit, issue.tags);
-    // The time of day of an issue is not shown.
-    SYSTEMTIME date{};
-    date.wYear = static_cast<WORD>(issue.year);
-    date.wMonth = issue.month;
-    date.wDay = issue.day;
-    SetIssueDate(date);
+    // The picker shows the date only but keeps the time of day, so a save that leaves the date alone
+    // keeps the issue's time stamp whole.
+    SYSTEMTIME stamp{};
+    stamp.wYear = static_cast<WORD>(issue.year);
+    stamp.wMonth = issue.month;
+    stamp.wDay = issue.day;
+    stamp.wHour = issue.hour;
+    stamp.wMinute = issue.minute;
+    stamp.wSecond = issue.second;
+    SetIssueDate(stamp);
     // The application of an existing issue cannot be changed.
     EnableWindow(EditorAppBox, FALSE);
+}
+
+IssueChoices ReadIssueChoices() {
+    IssueChoices choices;
+    choices.app = static_cast<int32_t>(SendMessageW(EditorAppBox, CB_GETCURSEL, 0, 0));
+    choices.type = static_cast<int32_t>(SendMessageW(EditorTypeBox, CB_GETCURSEL, 0, 0));
+    choices.state = static_cast<int32_t>(SendMessageW(EditorStateBox, CB_GETCURSEL, 0, 0));
+    choices.title = ControlText(TitleEdit);
+    choices.description = ControlText(DescriptionEdit);
+    choices.info = ControlText(InfoEdit);
+    choices.email = ControlText(EditorEmailEdit);
+    choices.tags = ControlText(EditorTagsEdit);
+    SYSTEMTIME time{};
+    SendMessageW(IssueDatePicker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+    choices.stamp = TimeStamp{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+    return choices;
+}
+
+// Inserts the new issue or updates the one being changed; a success closes the editor, anything else
+// leaves it open with what the user typed.
+void SaveEditorIssue() {
+    const SaveOutcome outcome = SaveIssue(ReadIssueChoices(), CurrentIssue, Records, Settings);
+    ShowMessageBox(nullptr, Win(WideText(outcome.message)), Win(WideText(kPlainMessageTitle)), MB_OK);
+    if (outcome.saved) SendMessageW(IssueEditor, WM_CLOSE, 0, 0);
+}
+
+void ShowEditor() {
+    ShowWindow(IssueEditor, SW_SHOW);
+    EnableWindow(MainWindow, FALSE);
 }
 
 LRESULT CALLBACK IssueEditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -126,7 +175,10 @@ LRESULT CALLBACK IssueEditorProcedure(HWND window, UINT message, WPARAM wParam, 
             EnableWindow(MainWindow, TRUE);
             return 0;
         case WM_KEYUP:
+            if (wParam == VK_RETURN) SaveEditorIssue();
+            return 0;
         case WM_COMMAND:
+            if (CommandId(wParam) == kSaveCommand) SaveEditorIssue();
             return 0;
         default:
             return SkeletonProcedure(window, message, wParam, lParam, {});
@@ -152,6 +204,26 @@ void FillEditorChoiceBoxes() {
     }
     SelectItem(EditorTypeBox, 0);
     SelectItem(EditorStateBox, 0);
+}
+
+void OpenNewIssue() {
+    CurrentIssue = nullptr;
+    ShowEditor();
+}
+
+void OpenSelectedIssue() {
+    const auto row =
+        static_cast<int>(SendMessageW(IssueList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (row < 0) return;
+    const int32_t id = TextToInt(RowIdText(row));
+    CurrentIssue = nullptr;
+    for (const IssueRecord& issue : Records.issues) {
+        if (issue.id == id) {
+            CurrentIssue = &issue;
+            break;
+        }
+    }
+    if (CurrentIssue != nullptr) ShowEditor();
 }
 
 }  // namespace kalmo::ui

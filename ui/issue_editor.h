@@ -34,6 +34,13 @@ inline const IssueRecord* CurrentIssue = nullptr;
 
 void CreateIssueEditor();
 
+// Opens the editor with an empty form for a new issue and disables the main window.
+void OpenNewIssue();
+// Opens the editor on the issue of the topmost selected row of IssueList, found in the store by the ID
+// text of the row's first cell. No selected row: nothing happens. An id the store does not hold:
+// CurrentIssue is cleared and nothing is shown.
+void OpenSelectedIssue();
+
 // The fixed items of the type and state boxes, with the first of each selected.
 void FillEditorChoiceBoxes();
 

@@ -203,13 +203,15 @@ LRESULT SkeletonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void DispatchProgramMessage(MSG& message) {
+    if (ActiveTopWindow != nullptr && IsDialogMessageW(ActiveTopWindow, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int RunMessageLoop() {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (ActiveTopWindow != nullptr && IsDialogMessageW(ActiveTopWindow, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchProgramMessage(message);
     return static_cast<int>(message.wParam);
 }
 

@@ -91,7 +91,15 @@ inline int CommandId(WPARAM wParam) {
     return static_cast<short>(LOWORD(wParam));
 }
 
+// Hands one message to its window, routing dialog keys (Tab, Shift+Tab) through ActiveTopWindow.
+void DispatchProgramMessage(MSG& message);
+
 // Runs until the quit message; returns its exit code.
 int RunMessageLoop();
+
+// The program's message boxes go through this pointer, so that a test inside the process can answer
+// them without a box on the screen.
+using MessageBoxFunction = int(WINAPI*)(HWND owner, LPCWSTR text, LPCWSTR title, UINT type);
+inline MessageBoxFunction ShowMessageBox = &MessageBoxW;
 
 }  // namespace kalmo::ui

@@ -319,10 +319,10 @@ TEST_F(ProgramWindows, EditorShowsTheIssueBeingChangedOrAnEmptyFormForANewOne) {
     EXPECT_EQ(TextOf(InfoEdit), L"info");
     EXPECT_EQ(TextOf(EditorEmailEdit), L"a@example.org");
     EXPECT_EQ(TextOf(EditorTagsEdit), L"ui,save");
-    // The date without the time of day.
+    // The picker shows the date and keeps the time of day, which a save then keeps too.
     const SYSTEMTIME date = PickerDate(IssueDatePicker);
     EXPECT_EQ(std::make_tuple(date.wYear, date.wMonth, date.wDay, date.wHour, date.wMinute),
-              std::make_tuple(2015, 3, 7, 0, 0));
+              std::make_tuple(2015, 3, 7, 9, 5));
     ShowWindow(IssueEditor, SW_HIDE);
 
     // A type or state outside the boxes' items leaves that box without a choice.
