@@ -13,6 +13,8 @@
 namespace kalmo::ui {
 namespace {
 
+EnterRelease connectEnter;
+
 constexpr int kConnectCommand = 329;
 constexpr int kDonateCommand = 330;
 
@@ -62,9 +64,10 @@ LRESULT CALLBACK ConnectWindowProcedure(HWND window, UINT message, WPARAM wParam
             if (CommandId(wParam) == kDonateCommand) OpenDonationPage();
             return 0;
         case WM_KEYUP:
-            if (wParam == VK_RETURN) SignInWithConnectFields(true);
+            if (wParam == VK_RETURN && connectEnter.Take()) SignInWithConnectFields(true);
             return 0;
         default:
+            if (message == WM_SHOWWINDOW && wParam == TRUE) connectEnter.Shown();
             return SkeletonProcedure(window, message, wParam, lParam,
                                      {.hideOnClose = true, .colourButtons = true});
     }
@@ -92,7 +95,7 @@ void SignInWithConnectFields(bool fromConnectWindow) {
     const WideText port = ControlText(PortEdit);
     const SignInOutcome outcome = SignIn(host, port, password, Records, Settings, &SaveConnectionSettings);
     for (const WideView message : outcome.messages) {
-        MessageBoxW(ConnectWindow, Win(WideText(message)), Win(WideText(kMessageTitle)), MB_OK);
+        ShowMessageBox(ConnectWindow, Win(WideText(message)), Win(WideText(kMessageTitle)), MB_OK);
     }
     if (outcome.signedIn) {
         SignedIn = true;

@@ -14,6 +14,8 @@
 namespace kalmo::ui {
 namespace {
 
+EnterRelease editorEnter;
+
 constexpr int kSaveCommand = 366;
 
 // The edits take no more than the statements keep.
@@ -163,6 +165,7 @@ LRESULT CALLBACK IssueEditorProcedure(HWND window, UINT message, WPARAM wParam, 
     switch (message) {
         case WM_SHOWWINDOW:
             if (wParam != 0) {
+                editorEnter.Shown();
                 if (CurrentIssue == nullptr) {
                     FillFormForNewIssue();
                 } else {
@@ -175,7 +178,7 @@ LRESULT CALLBACK IssueEditorProcedure(HWND window, UINT message, WPARAM wParam, 
             EnableWindow(MainWindow, TRUE);
             return 0;
         case WM_KEYUP:
-            if (wParam == VK_RETURN) SaveEditorIssue();
+            if (wParam == VK_RETURN && editorEnter.Take()) SaveEditorIssue();
             return 0;
         case WM_COMMAND:
             if (CommandId(wParam) == kSaveCommand) SaveEditorIssue();

@@ -21,6 +21,8 @@
 namespace kalmo::ui {
 namespace {
 
+EnterRelease mainEnter;
+
 constexpr int kRetrieveCommand = 323;
 constexpr int kIssueListId = 324;
 constexpr int kExportCommand = 325;
@@ -204,7 +206,10 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
                          SWP_NOMOVE | SWP_NOZORDER);
             return 0;
         case WM_SHOWWINDOW:
-            if (wParam == TRUE) ShowWindow(StartScreen, SW_HIDE);
+            if (wParam == TRUE) {
+                mainEnter.Shown();
+                ShowWindow(StartScreen, SW_HIDE);
+            }
             return 0;
         case WM_CLOSE:
             ShowWindow(window, SW_HIDE);
@@ -220,7 +225,7 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
             return 0;
         }
         case WM_KEYUP:
-            if (wParam == VK_RETURN) RetrieveIssues();
+            if (wParam == VK_RETURN && mainEnter.Take()) RetrieveIssues();
             return 0;
         case WM_COMMAND:
             OnCommand(CommandId(wParam));

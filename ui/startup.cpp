@@ -31,7 +31,7 @@ void AdjustButtonsForOldSystems() {
         major = version.dwMajorVersion;
     } else {
         const WideText code = IntToText(static_cast<int32_t>(GetLastError()));
-        MessageBoxW(nullptr, Win(code), L"Message", MB_OK);
+        ShowMessageBox(nullptr, Win(code), L"Message", MB_OK);
     }
     if (major > 5) return;
     SetWindowLongW(DonateButton, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_TABSTOP);

@@ -71,7 +71,7 @@ void CreateControls(HWND top, std::span<const ControlLayout> controls) {
                                              ModuleInstance(), nullptr);
         *layout.handle = control;
         if (control == nullptr) {
-            MessageBoxW(top, L"Handle Error !", L"Error", MB_ICONERROR);
+            ShowMessageBox(top, L"Handle Error !", L"Error", MB_ICONERROR);
             continue;
         }
         if (layout.font) SendMessageW(control, WM_SETFONT, font, FALSE);

@@ -102,4 +102,21 @@ int RunMessageLoop();
 using MessageBoxFunction = int(WINAPI*)(HWND owner, LPCWSTR text, LPCWSTR title, UINT type);
 inline MessageBoxFunction ShowMessageBox = &MessageBoxW;
 
+// The release of Enter acts in a window only when the key went down after the window was shown: a window
+// opened by an Enter press elsewhere (a menu item, a button) must not act on the release of that press.
+class EnterRelease {
+public:
+    // At WM_SHOWWINDOW with wParam TRUE.
+    void Shown() { heldAtShow_ = GetKeyState(VK_RETURN) < 0; }
+    // At WM_KEYUP of VK_RETURN: true when the release is this window's to act on.
+    bool Take() {
+        const bool mine = !heldAtShow_;
+        heldAtShow_ = false;
+        return mine;
+    }
+
+private:
+    bool heldAtShow_ = false;
+};
+
 }  // namespace kalmo::ui

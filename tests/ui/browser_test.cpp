@@ -715,6 +715,32 @@ TEST_F(Browser, ASaveThatCannotBeMadeIsReportedAndTheEditorKeepsTheForm) {
     EXPECT_EQ(Boxes[0].text, L"Please select application");
 }
 
+// Sets whether the thread's keyboard state holds Enter down, as a key press of the user leaves it.
+void HoldEnter(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_RETURN] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(Browser, TheReleaseOfTheEnterThatOpenedAWindowDoesNothingThere) {
+    RetrieveAll();
+    // "New Issue" chosen with Enter: the editor opens on the press and must not save on its release.
+    HoldEnter(true);
+    Command(MainWindow, kNewIssueCommand);
+    HoldEnter(false);
+    Boxes.clear();
+    SendMessageW(IssueEditor, WM_KEYUP, VK_RETURN, 0);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(IsWindowVisible(IssueEditor));
+    // A press made in the editor counts (with no application chosen, nothing is sent).
+    SendMessageW(EditorAppBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(IssueEditor, WM_KEYUP, VK_RETURN, 0);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, L"Please select application");
+    SendMessageW(IssueEditor, WM_CLOSE, 0, 0);
+}
+
 TEST_F(Browser, DeletionAsksFirstAndRemovesTheDeletedRows) {
     const std::vector<int32_t> listed = RetrieveAll();
     ASSERT_GT(listed.size(), 12u);
