@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/start_screen.h"
+#include "ui/start_up.h"
 #include "ui/window_framework.h"
 
 #include <windows.h>
@@ -41,20 +42,7 @@ void BuildWindowsAsStartUpDoes() {
     static bool built = false;
     if (built) return;
     built = true;
-    InitCommonControls();
-    BuildPopupMenus();
-    CreateMainWindow();
-    CreateConnectWindow();
-    CreateLoadingWindow();
-    CreateStartScreen();
-    CreateAppsWindow();
-    CreateInputBox();
-    CreateIssueEditor();
-    BindContextMenus(IssueList, AppList);
-    for (HWND window :
-         {MainWindow, ConnectWindow, LoadingWindow, StartScreen, AppsWindow, InputBox, IssueEditor}) {
-        CentreWindow(window, 0, -100);
-    }
+    BuildProgramWindows();
     ShowWindow(StartScreen, SW_SHOW);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/start_screen.h"
+#include "ui/start_up.h"
 #include "ui/window_framework.h"
 
 #include <windows.h>
@@ -188,20 +189,7 @@ constexpr int kExportButtonId = 325;
 class Browser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        InitCommonControls();
-        BuildPopupMenus();
-        CreateMainWindow();
-        CreateConnectWindow();
-        CreateLoadingWindow();
-        CreateStartScreen();
-        CreateAppsWindow();
-        CreateInputBox();
-        CreateIssueEditor();
-        BindContextMenus(IssueList, AppList);
-        for (HWND window :
-             {MainWindow, ConnectWindow, LoadingWindow, StartScreen, AppsWindow, InputBox, IssueEditor}) {
-            CentreWindow(window, 0, -100);
-        }
+        BuildProgramWindows();
         SetInitialDateRange();
         FillEditorChoiceBoxes();
         ShowMessageBox = &RecordBox;

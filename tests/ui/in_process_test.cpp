@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/start_screen.h"
+#include "ui/start_up.h"
 #include "ui/window_framework.h"
 
 #include <windows.h>
@@ -211,17 +212,7 @@ TEST_F(Controls, ListRowsGoWhereAskedAndCellsTakeTextAndImage) {
 // Every window of the program, built in this process in start-up order.
 class ProgramWindows : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitCommonControls();
-        BuildPopupMenus();
-        CreateMainWindow();
-        CreateConnectWindow();
-        CreateLoadingWindow();
-        CreateStartScreen();
-        CreateAppsWindow();
-        CreateInputBox();
-        CreateIssueEditor();
-    }
+    static void SetUpTestSuite() { BuildProgramWindows(); }
     static void TearDownTestSuite() {
         // The start screen takes the windows it owns along.
         for (HWND window : {MainWindow, ConnectWindow, LoadingWindow, StartScreen}) DestroyWindow(window);
