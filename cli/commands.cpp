@@ -543,22 +543,6 @@ ExitCode ExitCodeFor(RequestStatus status) {
     return ExitCode::BadReply;
 }
 
-WideView SignInMessage(RequestStatus status) {
-    switch (status) {
-        case RequestStatus::RequestOk:
-            return {};
-        case RequestStatus::RequestNoConnection:
-            return kUnknownHostMessage;
-        case RequestStatus::RequestBadReply:
-            return kBadRequestMessage;
-        case RequestStatus::RequestPasswordRefused:
-            return kWrongPasswordMessage;
-        case RequestStatus::RequestIncomplete:
-            return kIncompleteReplyMessage;
-    }
-    return kBadRequestMessage;
-}
-
 int RunCli(std::span<const WideText> arguments) {
     const Parsed<CommandLine> line = ParseCommandLine(arguments);
     if (!line.value) return ReportUsage(line.error);

@@ -25,10 +25,6 @@ enum class ExitCode : int {
 
 ExitCode ExitCodeFor(RequestStatus status);
 
-// The message a failed application-list request is reported with (issues use RetrievalMessage).
-// Empty for RequestOk.
-WideView SignInMessage(RequestStatus status);
-
 // Runs the command line (the arguments after the program name) and gives the process exit code.
 int RunCli(std::span<const WideText> arguments);
 

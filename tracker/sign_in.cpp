@@ -2,6 +2,22 @@
 
 namespace kalmo {
 
+WideView SignInMessage(RequestStatus status) {
+    switch (status) {
+        case RequestStatus::RequestOk:
+            return {};
+        case RequestStatus::RequestNoConnection:
+            return kUnknownHostMessage;
+        case RequestStatus::RequestBadReply:
+            return kBadRequestMessage;
+        case RequestStatus::RequestPasswordRefused:
+            return kWrongPasswordMessage;
+        case RequestStatus::RequestIncomplete:
+            return kIncompleteReplyMessage;
+    }
+    return kBadRequestMessage;
+}
+
 ServerAddress AddressOf(const ConnectionSettings& settings) {
     return ServerAddress{settings.host, TextToInt(WideView(settings.port)), settings.password};
 }
@@ -19,23 +35,10 @@ SignInOutcome SignIn(WideView host, WideView port, WideView password, RecordStor
     }
 
     const ServerAddress server{host, TextToInt(port), password};
-    switch (RequestRecords(store, server, true, {}, limits)) {
-        case RequestStatus::RequestNoConnection:
-            outcome.messages.push_back(kUnknownHostMessage);
-            return outcome;
-        case RequestStatus::RequestBadReply:
-            outcome.messages.push_back(kBadRequestMessage);
-            return outcome;
-        case RequestStatus::RequestPasswordRefused:
-            outcome.messages.push_back(kWrongPasswordMessage);
-            return outcome;
-        case RequestStatus::RequestIncomplete:
-            // The password was taken; the list of applications may lack its end.
-            outcome.messages.push_back(kIncompleteReplyMessage);
-            break;
-        case RequestStatus::RequestOk:
-            break;
-    }
+    const RequestStatus status = RequestRecords(store, server, true, {}, limits);
+    if (status != RequestStatus::RequestOk) outcome.messages.push_back(SignInMessage(status));
+    // An incomplete list still signs in: the password was taken, only the list may lack its end.
+    if (status != RequestStatus::RequestOk && status != RequestStatus::RequestIncomplete) return outcome;
 
     settings.host.assign(host);
     settings.port.assign(port);

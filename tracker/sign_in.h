@@ -22,6 +22,10 @@ struct SignInOutcome {
     std::vector<WideView> messages;
 };
 
+// The message of an application-list request's status (the incomplete-reply text for a list cut short);
+// empty for RequestOk.
+WideView SignInMessage(RequestStatus status);
+
 // The address a request is sent to from the settings; the views point into settings.
 ServerAddress AddressOf(const ConnectionSettings& settings);
 

@@ -77,7 +77,7 @@ void AddApplication() {
     // The server chose the id; the list shows it after the next reload.
     const auto end = static_cast<int32_t>(SendMessageW(AppList, LVM_GETITEMCOUNT, 0, 0));
     const int32_t row = InsertListItem(AppList, end, u"", kRowIdImage);
-    if (row != -1) SetListSubItem(AppList, row, kNameColumn, name, kApplicationImage);
+    if (row != -1) SetListSubItem(AppList, row, kNameColumn, name, kAppImage);
 }
 
 void DeleteApplication() {
@@ -103,7 +103,7 @@ void RenameApplication() {
     if (!InputResult) return;
     const WideText newName = *InputResult;
     const RenameOutcome outcome = RenameApp(oldName, newName, Settings);
-    if (outcome.appRenamed) SetListSubItem(AppList, row, kNameColumn, newName, kApplicationImage);
+    if (outcome.appRenamed) SetListSubItem(AppList, row, kNameColumn, newName, kAppImage);
     if (!outcome.message.empty()) ShowFailure(outcome.message);
 }
 

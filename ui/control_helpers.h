@@ -3,6 +3,8 @@
 
 #include "runtime/text.h"
 
+#include "tracker/issue_listing.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,10 +17,6 @@ namespace kalmo::ui {
 // The shared 16 × 16 image list: 0-3 the issue types, 4-6 the states, 7 an application, 8 "All",
 // 9 a row's ID cell. Built once at start-up, before any window's controls; never destroyed.
 inline HIMAGELIST ImageList1 = nullptr;
-
-inline constexpr int32_t kApplicationImage = 7;
-inline constexpr int32_t kAllImage = 8;
-inline constexpr int32_t kRowIdImage = 9;
 
 void BuildImageList();
 

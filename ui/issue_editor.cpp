@@ -99,7 +99,7 @@ void ResetForm() {
 void FillFormForNewIssue() {
     ClearCombo(EditorAppBox);
     for (const AppRecord& app : Records.apps) {
-        AddComboItem(EditorAppBox, app.name, kApplicationImage, kApplicationImage, 0);
+        AddComboItem(EditorAppBox, app.name, kAppImage, kAppImage, 0);
     }
     EnableWindow(EditorAppBox, TRUE);
     ResetForm();
@@ -108,7 +108,7 @@ void FillFormForNewIssue() {
 void FillFormFromIssue(const IssueRecord& issue) {
     ResetForm();
     ClearCombo(EditorAppBox);
-    AddComboItem(EditorAppBox, issue.appName, kApplicationImage, kApplicationImage, 0);
+    AddComboItem(EditorAppBox, issue.appName, kAppImage, kAppImage, 0);
     SelectItem(EditorAppBox, 0);
     // A number outside the box's items leaves it without a selection.
     SelectItem(EditorTypeBox, issue.type);
@@ -198,12 +198,11 @@ void CreateIssueEditor() {
 }
 
 void FillEditorChoiceBoxes() {
-    for (int32_t type = 0; type < static_cast<int32_t>(kTypeNames.size()); ++type) {
-        AddComboItem(EditorTypeBox, kTypeNames[type], type, type, 0);
+    for (int32_t type = 0; type < static_cast<int32_t>(kTypeTexts.size()); ++type) {
+        AddComboItem(EditorTypeBox, kTypeTexts[type], TypeImage(type), TypeImage(type), 0);
     }
-    for (int32_t state = 0; state < static_cast<int32_t>(kStateNames.size()); ++state) {
-        AddComboItem(EditorStateBox, kStateNames[state], kFirstStateImage + state, kFirstStateImage + state,
-                     0);
+    for (int32_t state = 0; state < static_cast<int32_t>(kStateTexts.size()); ++state) {
+        AddComboItem(EditorStateBox, kStateTexts[state], StateImage(state), StateImage(state), 0);
     }
     SelectItem(EditorTypeBox, 0);
     SelectItem(EditorStateBox, 0);

@@ -22,22 +22,21 @@ void FillFilterBoxes(const RecordStore& store) {
     ClearCombo(StateFilterBox);
 
     for (const AppRecord& app : store.apps) {
-        AddComboItem(AppFilterBox, app.name, kApplicationImage, kApplicationImage, 0);
+        AddComboItem(AppFilterBox, app.name, kAppImage, kAppImage, 0);
     }
-    AddComboItem(AppFilterBox, u"All", kAllImage, kAllImage, 0);
+    AddComboItem(AppFilterBox, kAllText, kAllImage, kAllImage, 0);
     SelectLastItem(AppFilterBox);
 
-    for (int32_t type = 0; type < static_cast<int32_t>(kTypeNames.size()); ++type) {
-        AddComboItem(TypeFilterBox, kTypeNames[type], type, type, 0);
+    for (int32_t type = 0; type < static_cast<int32_t>(kTypeTexts.size()); ++type) {
+        AddComboItem(TypeFilterBox, kTypeTexts[type], TypeImage(type), TypeImage(type), 0);
     }
-    AddComboItem(TypeFilterBox, u"All", kAllImage, kAllImage, 0);
+    AddComboItem(TypeFilterBox, kAllText, kAllImage, kAllImage, 0);
     SelectLastItem(TypeFilterBox);
 
-    for (int32_t state = 0; state < static_cast<int32_t>(kStateNames.size()); ++state) {
-        const int32_t image = kFirstStateImage + state;
-        AddComboItem(StateFilterBox, kStateNames[state], image, image, 0);
+    for (int32_t state = 0; state < static_cast<int32_t>(kStateTexts.size()); ++state) {
+        AddComboItem(StateFilterBox, kStateTexts[state], StateImage(state), StateImage(state), 0);
     }
-    AddComboItem(StateFilterBox, u"All", kAllImage, kAllImage, 0);
+    AddComboItem(StateFilterBox, kAllText, kAllImage, kAllImage, 0);
     SelectLastItem(StateFilterBox);
 }
 
@@ -49,7 +48,7 @@ void FillAppList(const RecordStore& store) {
 
 void ListApp(const AppRecord& app, HWND list) {
     const int32_t row = InsertListItem(list, 0, IntToText(app.id), kRowIdImage);
-    if (row != -1) SetListSubItem(list, row, 1, app.name, kApplicationImage);
+    if (row != -1) SetListSubItem(list, row, 1, app.name, kAppImage);
 }
 
 }  // namespace kalmo::ui

@@ -6,14 +6,7 @@
 
 #include <windows.h>
 
-#include <array>
-
 namespace kalmo::ui {
-
-// The item index of a type or state box is the stored value; the images are 0-3 and 4-6.
-inline constexpr std::array<WideView, 4> kTypeNames{u"Bug", u"Suggestion", u"New Feature", u"Info"};
-inline constexpr std::array<WideView, 3> kStateNames{u"Unattended", u"Acknowledged ", u"Resolved"};
-inline constexpr int32_t kFirstStateImage = 4;
 
 // Refills the application, type and state filter boxes, each ending with "All", which is selected.
 void FillFilterBoxes(const RecordStore& store);

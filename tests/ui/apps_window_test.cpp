@@ -432,7 +432,7 @@ TEST_F(AppsManagement, ShowingListsTheServersApplicationsAndClosingFreesTheStart
         EXPECT_EQ(Cell(row, 0), std::to_wstring(Records.apps[row].id));
         EXPECT_EQ(Cell(row, 1), Wide(Records.apps[row].name));
         EXPECT_EQ(CellImage(row, 0), kRowIdImage);
-        EXPECT_EQ(CellImage(row, 1), kApplicationImage);
+        EXPECT_EQ(CellImage(row, 1), kAppImage);
     }
     EXPECT_EQ(ActiveTopWindow, AppsWindow);
     SendMessageW(AppsWindow, WM_CLOSE, 0, 0);
@@ -480,7 +480,7 @@ TEST_F(AppsManagement, AddingSendsNothingWithoutANameAndAppendsTheNameAsTyped) {
     EXPECT_EQ(Cell(rows, 0), L"");
     EXPECT_EQ(CellImage(rows, 0), kRowIdImage);
     EXPECT_EQ(Cell(rows, 1), name);
-    EXPECT_EQ(CellImage(rows, 1), kApplicationImage);
+    EXPECT_EQ(CellImage(rows, 1), kAppImage);
 
     // Longer than the server's column: refused, reported, not listed.
     WhileTheBoxIsOpen([] { TypeAndConfirm(std::wstring(256, L'n')); });
@@ -579,7 +579,7 @@ TEST_F(AppsManagement, RenamingChangesBothTablesAndTheRowButNotTheLoadedList) {
     EXPECT_FALSE(open.ownerEnabled);
     EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(Cell(row, 1), L"Web2");
-    EXPECT_EQ(CellImage(row, 1), kApplicationImage);
+    EXPECT_EQ(CellImage(row, 1), kAppImage);
     EXPECT_FALSE(ServerHasApp(L"Web"));
     EXPECT_TRUE(ServerHasApp(L"Web2"));
     EXPECT_EQ(IssueCount(L"Web"), 0u);

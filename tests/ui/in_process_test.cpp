@@ -329,7 +329,7 @@ TEST_F(ProgramWindows, EditorShowsTheIssueBeingChangedOrAnEmptyFormForANewOne) {
     ShowWindow(IssueEditor, SW_SHOW);
     ASSERT_EQ(SendMessageW(EditorAppBox, CB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(ComboItemAt(EditorAppBox, 0).text, L"Notes");
-    EXPECT_EQ(ComboItemAt(EditorAppBox, 1).image, kApplicationImage);
+    EXPECT_EQ(ComboItemAt(EditorAppBox, 1).image, kAppImage);
     EXPECT_EQ(SendMessageW(EditorAppBox, CB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(IsWindowEnabled(EditorAppBox));
     EXPECT_EQ(SendMessageW(EditorTypeBox, CB_GETCURSEL, 0, 0), 0);
